@@ -25,7 +25,12 @@ extern "C" {
 QUARNEL_API void writemem(uint32_t board, uint32_t address, uint32_t n, const uint16_t* data);
 /* Reads n (0..29) words from a board word address into *p and advances *p by n words. */
 QUARNEL_API void readmem(uint32_t board, uint32_t address, uint32_t n, uint16_t** p);
-/* The status of the board's last transfer, top 4 bits cleared; 4106 for a bad board. */
+/* The status of the board's last transfer, top 4 bits cleared; 4106 for a bad board.
+   0x3001: list entries past list position 999999 were dropped, never written (list memory
+   ends there). It is set when the dropped entries would have been sent, by the list command
+   that fills a batch of seven entries or by the next command that sends the waiting entries
+   first, and it stays until the board's next transfer replaces it; a command that goes
+   through the mailbox makes that transfer at once, so read it after the list commands. */
 QUARNEL_API uint32_t n_usb_status(uint32_t board);
 QUARNEL_API uint32_t usb_status(void);
 QUARNEL_API uint16_t quarnel_count_cards(void);

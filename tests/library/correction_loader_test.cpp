@@ -342,6 +342,37 @@ TEST(CorrectionLoader, NodeToNodeTransformsMoveTheFileWords) {
     }
 }
 
+// Scales that put these nodes on a half, or a hair beside one, in double arithmetic: the
+// words on the board round as doubles do, not as wider intermediates would.
+TEST(CorrectionLoader, ScaledLoadsRoundInDoubles) {
+    struct Node {
+        int table, row, column;
+        std::uint16_t expected;
+    };
+    struct Case {
+        double xscale;
+        std::vector<Node> nodes;
+    };
+    const Case cases[] = {
+        {1.1, {{0, 2, 1, 1960}, {0, 42, 63, 2616}, {1, 56, 17, 5468}, {3, 62, 7, 15063}}},
+        {1.21, {{0, 61, 7, 498}, {1, 57, 7, 640}, {2, 53, 7, 782}, {3, 49, 7, 924}}},
+        {0.79, {{2, 62, 2, 12731}, {3, 52, 2, 6479}}},
+    };
+    const auto file = correction_file(16973);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xscale);
+        testing::LoaderBus sim("3d");
+        const std::string name = sim.write_words("table.ctb", file);
+        ASSERT_EQ(load_correction_file(sim.ctx, 1, name.c_str(), 1, {c.xscale, 1, 0, 0, 0}), 0);
+        for (const Node& n : c.nodes) {
+            EXPECT_EQ(sim.board(1).peek(kCorrectionTable1Address + n.table * kCorrectionTableWords +
+                                        n.row * N + n.column),
+                      n.expected)
+                << "table " << n.table << " node " << n.row << ", " << n.column;
+        }
+    }
+}
+
 TEST(CorrectionLoader, FailedPacketEndsTheLoad) {
     testing::LoaderBus sim("2d");
     const auto file = correction_file(8450);

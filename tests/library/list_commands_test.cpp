@@ -76,6 +76,16 @@ TEST_F(ListCommandTest, EachCommandPacksItsEntries) {
         {"set_mark_speed(30000)", [] { set_mark_speed(30000); }, {{13, 0, 0xDA74, 0xFFFF}}},
         {"set_mark_speed(-inf)", [] { set_mark_speed(-std::numeric_limits<double>::infinity()); },
          {{13, 0x6F1C, 0x71C7, 1}}},
+        // Doubles on which 100 / s * 2^24 or 10.24 s / pi comes out on a half, or a hair beside
+        // one, in double arithmetic: wider intermediates round these the other way.
+        {"set_mark_speed(8.5 pi / 10.24)", [] { set_mark_speed(0x1.4dcb51f72976fp+1); },
+         {{13, 0x2658, 0xD3A1, 8}}},
+        {"set_mark_speed(9.5 pi / 10.24)", [] { set_mark_speed(0x1.75106aaad3fd5p+1); },
+         {{13, 0x224F, 0x79FC, 10}}},
+        {"set_jump_speed(c 15088032.500000002)", [] { set_jump_speed(0x1.bcc8360dd912ep+6); },
+         {{12, 0x00E6, 0x39A1, 0}}},
+        {"set_mark_speed(c 20815931.499999996)", [] { set_mark_speed(0x1.42644f71e4d3ap+6); },
+         {{13, 0x013D, 0xA03B, 263}}},
         // Laser delays: magnitude of on, off + 10 below the clamp, sign flags.
         {"set_laser_delays(-100, -5)", [] { set_laser_delays(-100, -5); }, {{14, 100, 2, 3}}},
         {"set_laser_delays(1, 8105)", [] { set_laser_delays(1, 8105); }, {{14, 2, 8115, 0}}},
@@ -149,6 +159,9 @@ TEST_F(ListCommandTest, EachCommandPacksItsEntries) {
         {"arc_rel(0, 0, 400)", [] { arc_rel(0, 0, 400); }, {{61, 0, 0, 0xFFFF}}},
         {"arc_rel(5, -6, 90)", [] { arc_rel(5, -6, 90); }, {{61, 5, 0xFFFA, 16384}}},
         {"arc_rel(0, 0, -0.1)", [] { arc_rel(0, 0, -0.1); }, {{62, 0, 0, 18}}},
+        // Angles whose word is exactly a half in double arithmetic: halves to even.
+        {"arc_abs(26.5 * 360 / 65535)", [] { arc_abs(0, 0, 0x1.2a212a212a213p-3); }, {{63, 0, 0, 26}}},
+        {"arc_rel(-49.5 * 360 / 65535)", [] { arc_rel(0, 0, -0x1.1671167116711p-2); }, {{62, 0, 0, 50}}},
         // NaN is outside every range: the no-operation entry, or nothing where the command
         // appends nothing for invalid arguments.
         {"set_jump_speed(NaN)", [] { set_jump_speed(kNaN); }, {kNoOp}},

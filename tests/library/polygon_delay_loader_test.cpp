@@ -126,6 +126,28 @@ TEST(VarPolyTable, InterpolatesBetweenTheSortedPoints) {
     EXPECT_EQ(end[1024], 16384);
 }
 
+// Tables whose angles and scales, computed in floats and doubles as stated, round to these
+// words; wider intermediates write one more or one less.
+TEST(VarPolyTable, RoundsInFloatsAndDoubles) {
+    const DecimalSeparator dot(".");
+    struct Case {
+        const char* lines;
+        int word;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {"Angle1=151.8\nScale1=1.97", 930, 30774},
+        {"Angle1=173.6\nScale1=0.70", 978, 10275},
+        {"Angle1=159.1\nScale1=0.50", 825, 6575},
+        {"Angle1=176.6\nScale1=1.38", 742, 14945},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(build_varpoly_table(points_of(std::string("[VarPolyTable0]\n") + c.lines))[c.word],
+                  c.expected);
+    }
+}
+
 TEST(VarPolyTable, PointsOfEqualAngleMakeAStepWithoutAGap) {
     // Sorted: (-0.1, 0), (90, 2), (90, 1), (180.1, 1): the exchange sort puts the later
     // point first, which ends the segment below 90; the other begins the one above.
