@@ -46,8 +46,7 @@ void LineTypes::SelectLineType(const float* type, const float* lengthPercent, fl
     }
     if (lengthPercent != nullptr && *lengthPercent >= 0) {
         const float length = diagonal * *lengthPercent / 100;
-        // A pattern of no length would never advance along a line.
-        if (!(length > 0) || !std::isfinite(length)) throw PlotFailure{IllegalParameters};
+        if (!std::isfinite(length)) throw PlotFailure{IllegalParameters};
         patternLength_ = length;
     }
     currentType_ = selectedType_;
@@ -64,6 +63,9 @@ void LineTypes::DrawPatternedLine(PlotPoint from, PlotPoint to, bool restart)
     PlotPoint d = to - from;
     const float len = Length(d);
     if (len == 0) return;
+    // A pattern of no length would never advance along the line: the command drawing it
+    // fails, not the LT that chose the length.
+    if (!(currentPatternLength_ > 0)) throw PlotFailure{IllegalParameters};
     if (t < 0) {
         // Whole patterns stretched to fit the line. Inputs that would need absurdly many
         // repetitions end at the load's record limit.

@@ -26,7 +26,8 @@ public:
     void Reset(float diagonal);
 
     // LT: type absent selects solid; types outside -6..6 keep the selected one. A length
-    // (percent of the diagonal) of 0 or more sets the pattern length; 0 is refused.
+    // (percent of the diagonal) of 0 or more sets the pattern length. A length of 0 is
+    // refused only by the patterned lines drawn with it: types 7 and 0 never use it.
     void SelectLineType(const float* type, const float* lengthPercent, float diagonal);
 
     // IP: the pattern length follows the new diagonal.
@@ -40,7 +41,8 @@ public:
     void SetCurrentPatternLength(float length) { currentPatternLength_ = length; }
     void RestorePatternLength() { currentPatternLength_ = patternLength_; }
 
-    // Draws the pen-down line from..to; restart means it follows a pen-up move.
+    // Draws the pen-down line from..to; restart means it follows a pen-up move. A patterned
+    // line with length while the pattern has none is a PlotFailure.
     void DrawLine(PlotPoint from, PlotPoint to, bool restart)
     {
         if (currentType_ == SolidLineType) {

@@ -189,7 +189,11 @@ TEST(HpglInterpreter, MalformedPlotsReportTheCommandAndReason)
         {"CI10,0;", "CI", "Illegal parameters"},
         {"PA1,0;AA0,0,1000000000000000000000000000000;", "AA", "Illegal parameters"},
         {"PA1,0;AA0,0,100000000,0.001;", "AA", "Illegal parameters"},
-        {"LT2,0;", "LT", "Illegal parameters"},
+        // A patterned line with a pattern of no length: the command drawing it fails.
+        {"LT2,0;PA0,0;PD100,0;", "PA", "Illegal parameters"},
+        {"LT2,0;LT-3;PA0,0;PD100,0;", "PA", "Illegal parameters"}, // the length is kept
+        {"LT2,0;PA100,0;PD;AR-100,0,90;", "AA", "Illegal parameters"},
+        {"LT1,0;CI100;", "CI", "Illegal parameters"},
         {"SC0,.000000000000000000000000001,0,1;PD9999999999999999999999999999999,0;", "PA",
          "Illegal parameters"},
         {"SC0,.000000000000000000000000001,0,1;CI9999999999999999999999999999999;", "CI",

@@ -43,6 +43,15 @@ TEST(LineTypes, PatternsCutLinesIntoMarksGapsAndDots)
         {"LT-2;PA0,0;PD1232.234,0;", "JMJM", {{0, 0}, {154.029f, 0}, {616.117f, 0}, {770.146f, 0}}},
         // Type 0 marks only a dot at each end point.
         {"LT0;PA0,0;PD100,0,200,0;", "JMJM", {{100, 0}, {100, 0}, {200, 0}, {200, 0}}},
+        // A pattern length of 0 is accepted; solid lines, dots and lines of no length never
+        // use it, a later length replaces it, and arcs stretch an adaptive pattern to a chord.
+        {"IN;LT0,0;PU0,0;PD100,100;", "JM", {{100, 100}, {100, 100}}},
+        {"LT7,0;PA0,0;PD100,0;", "JM", {{0, 0}, {100, 0}}},
+        {"LT2,0;LT;PA0,0;PD100,0;", "JM", {{0, 0}, {100, 0}}},
+        {"LT2,0;PA0,0;PD0,0;LT;PD100,0;", "JM", {{0, 0}, {100, 0}}},
+        {"IP0,0,3000,4000;LT2,0;LT7,10;PA0,0;PD1000,0;", "JMJMJM",
+         {{0, 0}, {250, 0}, {500, 0}, {750, 0}, {1000, 0}, {1000, 0}}},
+        {"LT-2,0;PA100,0;PD;AA0,0,90,90;", "JM", {{100, 0}, {75, 25}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plot);
