@@ -21,6 +21,7 @@ struct Armed {
     std::vector<bool> happened; // by each of them
     int counts[std::size(kEveryCall)] = {};
     int next_write_error = 0; // left by a write that failed partly
+    bool next_read_ends = false; // left by a read that failed partly
     std::string regular_at;
 };
 
@@ -98,7 +99,21 @@ int stat(const char* path, struct stat* info) noexcept {
 
 ssize_t pread(int fd, void* buffer, size_t n, off_t offset) {
     static const auto real = Next(&::pread, "pread");
-    return Fails(Call::Pread) ? -1 : real(fd, buffer, n, offset);
+    quarnel::testing::Armed* state = quarnel::testing::armed.load();
+    if (state != nullptr && std::exchange(state->next_read_ends, false)) {
+        ++state->counts[static_cast<int>(Call::Pread)];
+        return 0;
+    }
+    const quarnel::testing::Failure* failure = quarnel::testing::Hit(Call::Pread);
+    if (failure == nullptr) return real(fd, buffer, n, offset);
+    if (!failure->partly) {
+        errno = failure->error;
+        return -1;
+    }
+    const ssize_t got = real(fd, buffer, n, offset);
+    if (got < 2) return got;
+    state->next_read_ends = true;
+    return got / 2;
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t n, off_t offset) {

@@ -18,7 +18,8 @@ inline constexpr const char* kCallNames[] = {"open",  "create", "pread",  "pwrit
 
 // One call that fails with errno `error`: the nth of its kind since the arming, counted from
 // 1. A write that fails `partly` writes the first half of its bytes and gives their count, and
-// the next write fails. `afterwards`: every call of its kind once the failure listed before
+// the next write fails; a read that fails `partly` gives the first half of the bytes it would
+// have given, and the next read finds the end of the file. `afterwards`: every call of its kind once the failure listed before
 // it has happened, as on a disk that has gone bad (nth is not looked at).
 struct Failure {
     Call call;

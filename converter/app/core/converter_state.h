@@ -32,6 +32,10 @@ struct ConverterState {
     std::uint8_t PolygonTableLoaded = 0;
     std::string DefaultIniPath;
     std::string CurrentIniPath = " ";
+    // The settings file beside the program could not be read at start-up: the values it holds
+    // were never read, so the settings are not written over it at exit, until the operator
+    // loads that file or saves to it from the File menu.
+    bool DefaultIniUnread = false;
     Parameters parameters;
 
     std::int32_t VectorCount() const { return drawing.VectorCount(); }

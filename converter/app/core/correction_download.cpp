@@ -29,10 +29,11 @@ std::string CorrectionErrorText(std::int16_t result) {
 }
 
 std::optional<std::uint16_t> ReadZCalibrationWord(const std::string& path) {
-    const std::optional<std::string> bytes = ReadRegularFile(path);
-    if (!bytes || bytes->size() / 2 < kZCalibrationMinWords) return std::nullopt;
-    const auto low = static_cast<unsigned char>((*bytes)[kZCalibrationIndex * 2]);
-    const auto high = static_cast<unsigned char>((*bytes)[kZCalibrationIndex * 2 + 1]);
+    std::string ignored; // a file that cannot be read has no word to give
+    const std::optional<FileText> file = ReadRegularFile(path, ignored);
+    if (!file || file->bytes.size() / 2 < kZCalibrationMinWords) return std::nullopt;
+    const auto low = static_cast<unsigned char>(file->bytes[kZCalibrationIndex * 2]);
+    const auto high = static_cast<unsigned char>(file->bytes[kZCalibrationIndex * 2 + 1]);
     return static_cast<std::uint16_t>(low | (high << 8));
 }
 

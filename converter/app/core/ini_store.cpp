@@ -1,7 +1,5 @@
 #include "ini_store.h"
 
-#include "whole_file.h"
-
 namespace ondrel {
 namespace {
 
@@ -41,11 +39,6 @@ IniStore IniStore::FromText(std::string_view text) {
         store.sections_.back().lines.push_back(std::move(entry));
     }
     return store;
-}
-
-IniStore IniStore::FromFile(const std::string& path) {
-    const std::optional<std::string> text = ReadRegularFile(path);
-    return text ? FromText(*text) : IniStore{};
 }
 
 IniStore::Section* IniStore::FindSection(std::string_view name) {
@@ -93,10 +86,6 @@ std::string IniStore::ToText() const {
         text += "\r\n";
     }
     return text;
-}
-
-bool IniStore::WriteFile(const std::string& path, std::string& error) const {
-    return ReplaceRegularFile(path, ToText(), error);
 }
 
 } // namespace ondrel

@@ -1,4 +1,5 @@
-// An INI settings file held in memory: read whole, changed key by key, written back whole.
+// The text of an INI settings file held in memory: parsed whole, changed key by key, written
+// back whole.
 #pragma once
 
 #include <optional>
@@ -16,9 +17,6 @@ class IniStore {
 public:
     // Parses the text of a settings file (lines end in LF or CR LF).
     static IniStore FromText(std::string_view text);
-    // Reads the file at path; an absent or unreadable file, or anything but a regular file,
-    // gives an empty store.
-    static IniStore FromFile(const std::string& path);
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     // Replaces the value of an existing key in place, or appends the key at the end of its
@@ -26,9 +24,6 @@ public:
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
     std::string ToText() const;
-    // Replaces the file whole (ReplaceRegularFile); false (with the system's reason in
-    // `error`) when it cannot, the old file then left as it was.
-    bool WriteFile(const std::string& path, std::string& error) const;
 
 private:
     struct Line {

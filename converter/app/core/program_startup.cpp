@@ -1,5 +1,7 @@
 #include "program_startup.h"
 
+#include <filesystem>
+
 #include "correction_download.h"
 #include "limits_frame.h"
 #include "settings_file.h"
@@ -9,9 +11,10 @@ namespace {
 
 constexpr std::uint16_t kFirst3DFirmware = 3001;
 
-void ReadSettings(const std::string& path, ConverterState& state) {
-    state.CurrentIniPath = path;
-    LoadSettings(path, state.parameters);
+// Whether the two paths name the same file.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code unknown;
+    return a == b || std::filesystem::equivalent(a, b, unknown);
 }
 
 } // namespace
@@ -30,9 +33,14 @@ void StartConverter(ConverterState& state, QuarnelLibrary& library, Notifier& no
         state.parameters.ZPlaneEnabled = true;
 
     state.PolygonTableLoaded = 0;
-    state.CurrentIniPath = std::string(1, ' ');
     state.DefaultIniPath = programDir + kSettingsFileName;
-    ReadSettings(state.DefaultIniPath, state);
+    state.CurrentIniPath = state.DefaultIniPath;
+    std::string error;
+    state.DefaultIniUnread = !LoadSettings(state.DefaultIniPath, state.parameters, error);
+    if (state.DefaultIniUnread)
+        notifier.Show(MessageKind::Failure, "Settings not loaded: " + error +
+                                                "\rThe program starts with the default settings and does not save "
+                                                "them over this file at exit.");
     LoadCorrectionFile(state.parameters.FileName, state, library, notifier);
     LoadPolygonTable(state, library);
 }
@@ -41,6 +49,11 @@ void StopConverter(ConverterState& state, QuarnelLibrary& library, Notifier& not
     EndLimitsFrame(state, library);
     if (state.CorrectionLoaded == 1) library.set_max_counts(0);
     state.drawing.VectorStream.clear();
+    if (state.DefaultIniUnread) {
+        notifier.Show(MessageKind::Failure, "Settings not saved: \"" + state.DefaultIniPath +
+                                                "\" could not be read at start-up and was left as it was.");
+        return;
+    }
     std::string error;
     if (!SaveSettings(state.DefaultIniPath, state.parameters, error))
         notifier.Show(MessageKind::Failure, "Settings not saved: " + error);
@@ -48,14 +61,24 @@ void StopConverter(ConverterState& state, QuarnelLibrary& library, Notifier& not
 
 void LoadIniFile(const std::string& path, ConverterState& state, QuarnelLibrary& library,
                  Notifier& notifier) {
-    ReadSettings(path, state);
+    std::string error;
+    if (!LoadSettings(path, state.parameters, error)) {
+        notifier.Show(MessageKind::Failure, "Settings not loaded: " + error);
+        return;
+    }
+    state.CurrentIniPath = path;
+    if (SameFile(path, state.DefaultIniPath)) state.DefaultIniUnread = false;
     LoadCorrectionFile(state.parameters.FileName, state, library, notifier);
     LoadPolygonTable(state, library);
 }
 
-void SaveIniFile(const std::string& path, const ConverterState& state, Notifier& notifier) {
+void SaveIniFile(const std::string& path, ConverterState& state, Notifier& notifier) {
     std::string error;
-    if (!SaveSettings(path, state.parameters, error)) notifier.Show(MessageKind::Failure, error);
+    if (!SaveSettings(path, state.parameters, error)) {
+        notifier.Show(MessageKind::Failure, error);
+        return;
+    }
+    if (SameFile(path, state.DefaultIniPath)) state.DefaultIniUnread = false;
 }
 
 } // namespace ondrel

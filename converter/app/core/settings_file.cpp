@@ -5,6 +5,7 @@
 #include "ini_store.h"
 #include "number_text.h"
 #include "value_steps.h"
+#include "whole_file.h"
 
 namespace ondrel {
 namespace {
@@ -119,17 +120,23 @@ std::string WriteValue(const Parameters& parameters, const Key& key) {
 
 } // namespace
 
-void LoadSettings(const std::string& path, Parameters& parameters) {
-    IniStore store = IniStore::FromFile(path);
+bool LoadSettings(const std::string& path, Parameters& parameters, std::string& error) {
+    const std::optional<FileText> file = ReadRegularFile(path, error);
+    if (!file) return false;
+    const IniStore store = IniStore::FromText(file->bytes);
     parameters.FileName = store.Read(kCorrectionSection, kFileNameKey).value_or(" ");
     for (const Key& key : kKeys) key.store(parameters, ReadValue(store, key));
+    return true;
 }
 
 bool SaveSettings(const std::string& path, const Parameters& parameters, std::string& error) {
-    IniStore store = IniStore::FromFile(path);
+    // The text merged into is the text a failed rewrite puts back: the file is read once.
+    const std::optional<FileText> old = ReadRegularFile(path, error);
+    if (!old) return false;
+    IniStore store = IniStore::FromText(old->bytes);
     store.Write(kCorrectionSection, kFileNameKey, parameters.FileName);
     for (const Key& key : kKeys) store.Write(key.section, key.name, WriteValue(parameters, key));
-    return store.WriteFile(path, error);
+    return ReplaceRegularFile(path, *old, store.ToText(), error);
 }
 
 } // namespace ondrel

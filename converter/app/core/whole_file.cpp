@@ -14,10 +14,10 @@ namespace {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// Opens the regular file `seen` describes; anything else is refused before it is opened, and
-// a file that changed between the look and the open is refused after it, also a FIFO or
-// device made in its place that got its inode number.
-int OpenSeen(const std::string& path, int flags, const struct stat& seen) {
+// Opens the regular file `seen` describes, which then describes the open file; anything else
+// is refused before it is opened, and a file that changed between the look and the open is
+// refused after it, also a FIFO or device made in its place that got its inode number.
+int OpenSeen(const std::string& path, int flags, struct stat& seen) {
     if (!S_ISREG(seen.st_mode)) {
         errno = EINVAL;
         return -1;
@@ -31,18 +31,18 @@ int OpenSeen(const std::string& path, int flags, const struct stat& seen) {
         errno = ESTALE;
         return -1;
     }
+    seen = opened;
     return fd;
 }
 
-// Reads from `fd` to its end; nothing after an error.
-std::optional<std::string> ReadToEnd(int fd) {
-    std::string text;
+// Appends what `fd` holds to `text`, to its end; false (errno tells why) after an error.
+bool ReadToEnd(int fd, std::string& text) {
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return text;
+        if (got < 0) return false;
+        if (got == 0) return true;
         text.append(buffer, static_cast<std::size_t>(got));
     }
 }
@@ -76,19 +76,17 @@ enum class Replacement { Done, Failed, InPlace, Damaged };
 // Rewrites the open file in place: the new text is written over the old and flushed, and only
 // then is the file cut to its length and flushed again, so that the file is never cut before
 // the new text is on the disk. After any failure (also of the last flush, after which the cut
-// may or may not have reached the disk) the whole old text is written back, the file is given
-// its old length and flushed.
-Replacement RewriteInPlace(int fd, std::string_view bytes) {
-    const std::optional<std::string> old = ReadToEnd(fd);
-    if (!old) return Replacement::Failed;
+// may or may not have reached the disk) the whole old text, as the save read it, is written
+// back, the file is given its old length and flushed.
+Replacement RewriteInPlace(int fd, std::string_view old, std::string_view bytes) {
     const std::size_t written = WriteFromStart(fd, bytes);
     if (written == bytes.size() && ::fsync(fd) == 0 &&
-        (old->size() <= bytes.size() || (::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0)))
+        (old.size() <= bytes.size() || (::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0)))
         return Replacement::Done;
     if (written == 0 && !bytes.empty()) return Replacement::Failed; // nothing of the old text was overwritten
     const int failure = errno;
-    const bool restored = WriteFromStart(fd, *old) == old->size() &&
-                          ::ftruncate(fd, static_cast<off_t>(old->size())) == 0 && ::fsync(fd) == 0;
+    const bool restored = WriteFromStart(fd, old) == old.size() &&
+                          ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
     errno = failure;
     return restored ? Replacement::Failed : Replacement::Damaged;
 }
@@ -122,6 +120,15 @@ std::string LinkTarget(const std::string& path) {
 
 std::string Failure(const char* what, const std::string& path) {
     return std::string(what) + " \"" + path + "\". " + std::strerror(errno);
+}
+
+std::string NotRegular(const char* what, const std::string& path) {
+    return std::string(what) + " \"" + path + "\". It is not a regular file.";
+}
+
+// Whether the file `info` describes is the one `old` was read from.
+bool SameAsRead(const FileText& old, const struct stat& info) {
+    return old.exists && info.st_dev == old.device && info.st_ino == old.inode;
 }
 
 // Writes a new file at `target` whole, or leaves none there.
@@ -176,27 +183,59 @@ Replacement ReplaceByNew(const std::string& target, int fd, const struct stat& o
 
 } // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+std::optional<FileText> ReadRegularFile(const std::string& path, std::string& error) {
     struct stat seen {};
-    if (::stat(path.c_str(), &seen) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &seen) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileText{};
+        error = Failure("Cannot read file", path);
+        return std::nullopt;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        error = NotRegular("Cannot read file", path);
+        return std::nullopt;
+    }
     const int fd = OpenSeen(path, O_RDONLY, seen);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text = ReadToEnd(fd);
+    if (fd < 0) {
+        error = Failure("Cannot read file", path);
+        return std::nullopt;
+    }
+    FileText text{true, {}, seen.st_dev, seen.st_ino};
+    const bool done = ReadToEnd(fd, text.bytes);
+    const int failure = errno;
     ::close(fd);
+    errno = failure;
+    if (!done) {
+        error = Failure("Cannot read file", path);
+        return std::nullopt;
+    }
+    // A file cut short while it was read, or a read that gave up early, would pass for the
+    // whole file.
+    if (text.bytes.size() < static_cast<std::size_t>(seen.st_size)) {
+        error = "Cannot read file \"" + path + "\". It ended after " + std::to_string(text.bytes.size()) + " of its " +
+                std::to_string(seen.st_size) + " bytes.";
+        return std::nullopt;
+    }
     return text;
 }
 
-bool ReplaceRegularFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool ReplaceRegularFile(const std::string& path, const FileText& old, std::string_view bytes, std::string& error) {
     // A link is followed: the file it names is written, the link stays.
     const std::string target = LinkTarget(path);
     struct stat seen {};
     if (::stat(target.c_str(), &seen) != 0) {
-        if (errno == ENOENT && WriteNew(target, bytes)) return true;
-        error = Failure("Cannot create file", path);
+        const bool absent = errno == ENOENT;
+        if (absent && !old.exists && WriteNew(target, bytes)) return true;
+        if (absent && old.exists) errno = ESTALE; // gone since it was read
+        error = Failure(old.exists ? "Cannot write file" : "Cannot create file", path);
         return false;
     }
     if (!S_ISREG(seen.st_mode)) {
-        error = "Cannot write file \"" + path + "\". It is not a regular file.";
+        error = NotRegular("Cannot write file", path);
+        return false;
+    }
+    if (!SameAsRead(old, seen)) {
+        errno = old.exists ? ESTALE : EEXIST;
+        error = Failure(old.exists ? "Cannot write file" : "Cannot create file", path);
         return false;
     }
     // A file the process may not write is not replaced either.
@@ -206,7 +245,7 @@ bool ReplaceRegularFile(const std::string& path, std::string_view bytes, std::st
         return false;
     }
     Replacement replaced = ReplaceByNew(target, fd, seen, bytes);
-    if (replaced == Replacement::InPlace) replaced = RewriteInPlace(fd, bytes);
+    if (replaced == Replacement::InPlace) replaced = RewriteInPlace(fd, old.bytes, bytes);
     if (replaced != Replacement::Done) error = Failure("Cannot write file", path);
     if (replaced == Replacement::Damaged)
         error += ". Its old text could not be put back either: the file may be damaged.";

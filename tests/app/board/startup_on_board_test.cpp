@@ -86,9 +86,10 @@ TEST(StartupOnBoard, WithoutABoardTheCorrectionBoxSaysSo) {
     EXPECT_EQ(started.notifier.boxes[0].text, "Quarnel4-Correction-File Download Error!\rNo Quarnel found!");
 }
 
-// Special files named in the settings, or in the settings' place, count as missing files at
-// once: nothing waits for a writer on a FIFO. An alarm ends the test if anything does.
-TEST(StartupOnBoard, SpecialFilesCountAsMissingWithoutWaiting) {
+// Special files named in the settings count as missing files at once, and one in the
+// settings' place as a file that cannot be read: nothing waits for a writer on a FIFO. An
+// alarm ends the test if anything does.
+TEST(StartupOnBoard, SpecialFilesAreRefusedWithoutWaiting) {
     PlugBoards("2d");
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.File("table.ctb").c_str(), 0600), 0);
@@ -102,17 +103,19 @@ TEST(StartupOnBoard, SpecialFilesCountAsMissingWithoutWaiting) {
         EXPECT_EQ(started.notifier.boxes[0].text, "Quarnel4-Correction-File Download Error!\rCorrection-File Error!");
     }
 
-    // The settings file itself a FIFO: the defaults, and the FIFO is neither read nor replaced.
+    // The settings file itself a FIFO: the defaults, a box at start and at exit, and the FIFO
+    // is neither read nor replaced.
     TempDir fifoDir;
     ASSERT_EQ(::mkfifo(fifoDir.File("Quarnel4.ini").c_str(), 0600), 0);
     Started started;
     StartConverter(started.state, BoundLibrary(), started.notifier, fifoDir.Dir());
-    EXPECT_TRUE(started.notifier.boxes.empty());
+    ASSERT_EQ(started.notifier.boxes.size(), 1u);
+    EXPECT_NE(started.notifier.boxes[0].text.find("Quarnel4.ini"), std::string::npos);
     EXPECT_EQ(started.state.parameters.FileName, " ");
     EXPECT_EQ(started.state.parameters.JumpSpeed, 1000);
     StopConverter(started.state, BoundLibrary(), started.notifier);
-    ASSERT_EQ(started.notifier.boxes.size(), 1u);
-    EXPECT_NE(started.notifier.boxes[0].text.find("Quarnel4.ini"), std::string::npos);
+    ASSERT_EQ(started.notifier.boxes.size(), 2u);
+    EXPECT_NE(started.notifier.boxes[1].text.find("Quarnel4.ini"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat(fifoDir.File("Quarnel4.ini").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -14,17 +14,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "failing_calls.h"
 #include "fakes.h"
 #include "read_only_folder.h"
-#include "settings_file.h"
+#include "settings_round_trip.h"
 #include "temp_dir.h"
 
 namespace ondrel {
 namespace {
 
 using fakes::FakeLibrary;
+using fakes::LoadedSettings;
 using fakes::RecordingNotifier;
 using fakes::TempDir;
+using quarnel::testing::Call;
+using quarnel::testing::FailingCalls;
+using quarnel::testing::Failure;
 
 TEST(StartConverter, CallsTheBoardInOrder) {
     TempDir dir;
@@ -103,9 +108,7 @@ TEST(StopConverter, ReleasesTheListLimitAndWritesBesideTheProgram) {
     library.calls.clear();
     StopConverter(state, library, notifier);
     EXPECT_EQ(library.calls, std::vector<std::string>{"set_max_counts(0)"});
-    Parameters back;
-    LoadSettings(dir.File("Quarnel4.ini"), back);
-    EXPECT_EQ(back.LampDelay, 1234);
+    EXPECT_EQ(LoadedSettings(dir.File("Quarnel4.ini")).LampDelay, 1234);
     EXPECT_EQ(dir.Read("other.ini"), "");
 
     state.CorrectionLoaded = 0;
@@ -235,16 +238,13 @@ TEST(SaveIniFile, ReadOnlyFolderRewritesAWritableFileInPlace) {
     };
     state.parameters.LampDelay = 1234;
     EXPECT_TRUE(fakes::SavedInReadOnlyFolder(dir, path, saveWithoutBox));
-    Parameters back;
-    LoadSettings(path, back);
-    EXPECT_EQ(back.LampDelay, 1234);
+    EXPECT_EQ(LoadedSettings(path).LampDelay, 1234);
     EXPECT_NE(dir.Read("job.ini").find("[VarPolyTable0]\r\nAngle1=5\r\n"), std::string::npos);
 
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     state.parameters.LampDelay = 99;
     EXPECT_FALSE(fakes::SavedInReadOnlyFolder(dir, path, saveWithoutBox));
-    LoadSettings(path, back);
-    EXPECT_EQ(back.LampDelay, 1234);
+    EXPECT_EQ(LoadedSettings(path).LampDelay, 1234);
 }
 
 TEST(LoadIniFile, ReadsSettingsCorrectionAndPolygonTable) {
@@ -258,6 +258,79 @@ TEST(LoadIniFile, ReadsSettingsCorrectionAndPolygonTable) {
     EXPECT_EQ(state.CurrentIniPath, path);
     EXPECT_EQ(library.calls, (std::vector<std::string>{"load_cor(/cor/job.ctb)", "load_varpolydelay(" + path + ",0)"}));
     EXPECT_EQ(state.PolygonTableLoaded, 1);
+    EXPECT_TRUE(notifier.boxes.empty());
+
+    // A file that cannot be read changes nothing, not even in part, and its box names it.
+    const std::string other = dir.Write("other.ini", "[Correction]\nFileName= \n[Laser]\nLampDelay=5\n");
+    state.parameters.LampDelay = 33;
+    library.calls.clear();
+    {
+        FailingCalls failing({{Call::Pread, 1, EIO}});
+        LoadIniFile(other, state, library, notifier);
+    }
+    EXPECT_EQ(state.parameters.LampDelay, 33);
+    EXPECT_EQ(state.parameters.FileName, "/cor/job.ctb");
+    EXPECT_EQ(state.CurrentIniPath, path);
+    EXPECT_TRUE(library.calls.empty());
+    ASSERT_EQ(notifier.boxes.size(), 1u);
+    EXPECT_EQ(notifier.boxes[0].kind, MessageKind::Failure);
+    EXPECT_NE(notifier.boxes[0].text.find(other), std::string::npos) << notifier.boxes[0].text;
+}
+
+// A settings file beside the program that is there but cannot be read at start-up is named in
+// a box, and the defaults apply. The values it holds were never read: they are not written over
+// at exit, also not after another file was loaded, until the operator loads that file or saves
+// to it from the File menu. Saving to another file goes on working.
+TEST(StartConverter, UnreadableSettingsAreNotWrittenOverAtExit) {
+    const std::string old = "[Laser]\r\nDigitalAnalogConverter1=50\r\n\r\n[VarPolyTable0]\r\nAngle1=5\r\n";
+    const struct {
+        Failure failure;
+        bool loadedAgain; // from the menu; else saved to from the menu
+    } cases[] = {{{Call::Open, 1, ENFILE}, false}, {{Call::Pread, 1, EIO}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loadedAgain ? "loaded again" : "saved to");
+        TempDir dir;
+        const std::string ini = dir.Write("Quarnel4.ini", old);
+        ConverterState state;
+        FakeLibrary library;
+        RecordingNotifier notifier;
+        {
+            FailingCalls failing({c.failure});
+            StartConverter(state, library, notifier, dir.Dir());
+        }
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        EXPECT_EQ(notifier.boxes[0].kind, MessageKind::Failure);
+        EXPECT_NE(notifier.boxes[0].text.find(ini), std::string::npos) << notifier.boxes[0].text;
+        EXPECT_EQ(state.parameters.DigitalAnalogConverter1, 0);
+        EXPECT_EQ(library.calls.back(), "load_varpolydelay(" + ini + ",0)"); // the library reads it itself
+
+        state.parameters.LampDelay = 1234;
+        StopConverter(state, library, notifier);
+        LoadIniFile(dir.Write("other.ini", "[Laser]\r\nLampDelay=7\r\n"), state, library, notifier);
+        SaveIniFile(dir.File("copy.ini"), state, notifier);
+        StopConverter(state, library, notifier);
+        EXPECT_EQ(dir.Read("Quarnel4.ini"), old);
+        EXPECT_EQ(LoadedSettings(dir.File("copy.ini")).LampDelay, 7);
+        ASSERT_EQ(notifier.boxes.size(), 3u);
+        for (const std::size_t box : {1, 2}) {
+            EXPECT_EQ(notifier.boxes[box].kind, MessageKind::Failure);
+            EXPECT_NE(notifier.boxes[box].text.find("Settings not saved: \"" + ini + "\""), std::string::npos)
+                << notifier.boxes[box].text;
+        }
+
+        if (c.loadedAgain) {
+            LoadIniFile(ini, state, library, notifier);
+        } else {
+            SaveIniFile(ini, state, notifier);
+        }
+        state.parameters.LampDelay = 99;
+        StopConverter(state, library, notifier);
+        EXPECT_EQ(notifier.boxes.size(), 3u);
+        const Parameters back = LoadedSettings(ini);
+        EXPECT_EQ(back.LampDelay, 99);
+        EXPECT_EQ(back.DigitalAnalogConverter1, c.loadedAgain ? 50 : 0);
+        EXPECT_NE(dir.Read("Quarnel4.ini").find("[VarPolyTable0]\r\nAngle1=5\r\n"), std::string::npos);
+    }
 }
 
 } // namespace

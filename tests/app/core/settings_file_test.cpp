@@ -16,12 +16,13 @@
 #include "failing_calls.h"
 #include "ini_store.h"
 #include "read_only_folder.h"
+#include "settings_round_trip.h"
 #include "temp_dir.h"
-#include "whole_file.h"
 
 namespace ondrel {
 namespace {
 
+using fakes::LoadedSettings;
 using fakes::TempDir;
 using quarnel::testing::Call;
 using quarnel::testing::FailingCalls;
@@ -29,9 +30,7 @@ using quarnel::testing::Failure;
 
 Parameters LoadText(const std::string& text) {
     TempDir dir;
-    Parameters p;
-    LoadSettings(dir.Write("s.ini", text), p);
-    return p;
+    return LoadedSettings(dir.Write("s.ini", text));
 }
 
 // One key of one section, read from a file that holds only it.
@@ -39,14 +38,17 @@ Parameters LoadKey(const std::string& section, const std::string& key, const std
     return LoadText("[" + section + "]\r\n" + key + "=" + value + "\r\n");
 }
 
+// No file where a folder on the way is a file either: nothing there could be lost.
 TEST(LoadSettings, AbsentOrEmptyFileGivesTheDefaults) {
     TempDir dir;
-    for (const std::string& path : {dir.File("missing.ini"), dir.Write("empty.ini", "")}) {
+    for (const std::string& path : {dir.File("missing.ini"), dir.Write("empty.ini", ""), dir.File("empty.ini/s.ini")}) {
+        SCOPED_TRACE(path);
         Parameters p;
         p.LaserMode = 3;
         p.Kx = 7;
         p.FileName = "x";
-        LoadSettings(path, p);
+        std::string error;
+        ASSERT_TRUE(LoadSettings(path, p, error)) << error;
         EXPECT_EQ(p.FileName, " ");
         EXPECT_EQ(p.LaserMode, 0);
         EXPECT_EQ(p.LaserOutputPeriod, 100);
@@ -149,7 +151,8 @@ TEST(LoadSettings, LeavesTheFieldsThatAreNotStored) {
     p.ZPosition = 1.5;
     p.ZPlaneEnabled = true;
     p.GridPoints = 9;
-    LoadSettings(dir.Write("s.ini", "[Laser]\nLampDelay=3\n"), p);
+    std::string error;
+    ASSERT_TRUE(LoadSettings(dir.Write("s.ini", "[Laser]\nLampDelay=3\n"), p, error)) << error;
     EXPECT_EQ(p.ZCalibration, 77);
     EXPECT_EQ(p.ZPosition, 1.5);
     EXPECT_TRUE(p.ZPlaneEnabled);
@@ -197,8 +200,7 @@ TEST(SaveSettings, RoundTripKeepsEveryStoredField) {
     const Parameters saved = UnusualParameters();
     std::string error;
     ASSERT_TRUE(SaveSettings(dir.File("s.ini"), saved, error)) << error;
-    Parameters back;
-    LoadSettings(dir.File("s.ini"), back);
+    const Parameters back = LoadedSettings(dir.File("s.ini"));
     EXPECT_EQ(back.FileName, saved.FileName);
     EXPECT_EQ(back.LaserMode, saved.LaserMode);
     EXPECT_EQ(back.LaserOutputPeriod, saved.LaserOutputPeriod);
@@ -268,7 +270,7 @@ TEST(SaveSettings, KeepsForeignSectionsAndReplacesKeysInPlace) {
     EXPECT_EQ(text.rfind("[VarPolyTable0]\r\nAngle1=10\r\nScale1=0.5\r\n\r\n[laser]\r\nlampdelay=42\r\nExtra=x\r\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("[Other]\r\nA=1\r\n\r\n[Correction]"), std::string::npos) << text;
-    IniStore store = IniStore::FromFile(path);
+    const IniStore store = IniStore::FromText(text);
     EXPECT_EQ(store.Read("VarPolyTable0", "Scale1"), "0.5");
     EXPECT_EQ(store.Read("LASER", "LaserMode"), "0");
 }
@@ -288,9 +290,7 @@ TEST(SaveSettings, PointWhateverTheLocale) {
     const std::string text = dir.Read("s.ini");
     EXPECT_NE(text.find("LaserOutputPeriod=12.25\r\n"), std::string::npos);
     EXPECT_NE(text.find("Kx=-0.5\r\n"), std::string::npos);
-    Parameters back;
-    LoadSettings(dir.File("s.ini"), back);
-    EXPECT_EQ(back.LaserOutputPeriod, 12.25);
+    EXPECT_EQ(LoadedSettings(dir.File("s.ini")).LaserOutputPeriod, 12.25);
     EXPECT_EQ(LoadKey("Laser", "LaserOutputPeriod", "12,25").LaserOutputPeriod, 100);
     std::locale::global(previous);
 }
@@ -320,11 +320,7 @@ TEST(SaveSettings, LinksAndOwnerStay) {
         saved.LampDelay = ++lampDelay;
         std::string error;
         ASSERT_TRUE(SaveSettings(dir.File(c.saved), saved, error)) << error;
-        for (const std::string& name : c.names) {
-            Parameters back;
-            LoadSettings(dir.File(name), back);
-            EXPECT_EQ(back.LampDelay, lampDelay) << name;
-        }
+        for (const std::string& name : c.names) EXPECT_EQ(LoadedSettings(dir.File(name)).LampDelay, lampDelay) << name;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ahead.ini")));
@@ -400,17 +396,24 @@ Identity IdentityOf(const std::string& path) {
             std::string(list, static_cast<std::size_t>(std::max<ssize_t>(listed, 0)))};
 }
 
-// A save that fails at any one system call leaves the old text whole, and says so, or writes
-// the new text whole; a rewrite in place flushes the new text before it cuts the file to it.
-// With a second failure while the old text is put back, the file holds the old text or the
-// error says it may be damaged. Every save keeps the file what it was to its other users.
+// A save that fails at any one system call, also while it reads the old text or when that
+// read ends before the file does, leaves the old text whole, and says so, or writes the new
+// text whole; a rewrite in place flushes the new text before it cuts the file to it. With a
+// second failure while the old text is put back, the file holds the old text or the error
+// says it may be damaged. Every save reads the old text once and keeps the file what it was to
+// its other users.
 TEST(SettingsFile, AFailedSaveLeavesTheOldTextOrTheNew) {
     // A long comment section that the save drops, as from an older program.
     std::string old = "; Written by hand\r\n";
     while (old.size() < 10800) old += "; setting " + std::to_string(old.size()) + " as it was at the commissioning\r\n";
     old += "[VarPolyTable0]\r\nAngle1=5\r\n";
-    std::string text = "[VarPolyTable0]\r\nAngle1=5\r\n\r\n[Correction]\r\nFileName= \r\n\r\n[Laser]\r\n";
-    while (text.size() < 600) text += "Key" + std::to_string(text.size()) + "=1\r\n";
+    const Parameters parameters = UnusualParameters();
+    const std::string text = [&] {
+        TempDir dir;
+        std::string error;
+        EXPECT_TRUE(SaveSettings(dir.Write("s.ini", old), parameters, error)) << error;
+        return dir.Read("s.ini");
+    }();
     const auto contents = [&](const std::string& bytes) -> std::string {
         if (bytes == old) return "the old text";
         if (bytes == text) return "the new text";
@@ -443,7 +446,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldTextOrTheNew) {
             std::vector<int> calls;
             {
                 FailingCalls failing(all);
-                saved = ReplaceRegularFile(path, text, error);
+                saved = SaveSettings(path, parameters, error);
                 for (const Call call : quarnel::testing::kEveryCall) calls.push_back(failing.count(call));
             }
             const std::string now = dir.Read("s.ini");
@@ -467,11 +470,12 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldTextOrTheNew) {
         const std::vector<int> calls = save({});
         if (calls.empty()) continue; // not here
         ASSERT_GT(calls[static_cast<int>(Call::Fsync)], 0) << "the calls are not seen";
+        EXPECT_EQ(calls[static_cast<int>(Call::Pread)], 2) << "the old text not read once, to its end";
         for (std::size_t kind = 0; kind < calls.size(); ++kind) {
             const Call call = quarnel::testing::kEveryCall[kind];
             for (int nth = 1; nth <= calls[kind]; ++nth) {
                 for (const bool partly : {false, true}) {
-                    if (partly && call != Call::Pwrite) continue;
+                    if (partly && call != Call::Pwrite && call != Call::Pread) continue;
                     SCOPED_TRACE(testing::Message() << quarnel::testing::kCallNames[kind] << " " << nth
                                                     << (partly ? " partly" : ""));
                     const Failure first{call, nth, EIO, partly};
@@ -502,9 +506,11 @@ TEST(SettingsFile, SpecialFilesAreNotOpened) {
         SCOPED_TRACE(node);
         Parameters p;
         p.LampDelay = 7;
-        LoadSettings(node, p);
-        EXPECT_EQ(p.LampDelay, 0);
         std::string error;
+        EXPECT_FALSE(LoadSettings(node, p, error));
+        EXPECT_NE(error.find(node), std::string::npos) << error;
+        EXPECT_EQ(p.LampDelay, 7);
+        error.clear();
         EXPECT_FALSE(SaveSettings(node, p, error));
         EXPECT_NE(error.find(node), std::string::npos) << error;
     }
