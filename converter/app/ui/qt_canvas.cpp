@@ -71,7 +71,7 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     DrawWaitingLines();
     painter_.setPen(CanvasPen(ToColor(pen_colour_), pen_style_));
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
+    painter_.drawRect(CanvasRect(x1, y1, x2, y2));
 }
 
 void QtCanvas::MoveTo(int x, int y) { pen_position_ = QPoint(x, y); }

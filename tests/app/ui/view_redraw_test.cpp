@@ -200,6 +200,55 @@ TEST(QtCanvas, PaintsTheEdgesAsOneDrawLinePerRecord) {
     }
 }
 
+// The corner pixels of each rectangle drawn, and nothing else.
+class RectangleCorners : public Canvas {
+public:
+    std::vector<QRect> corners;
+
+    void Clear() override {}
+    void SetPen(Rgb, PenStyle) override {}
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        corners.push_back(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))));
+    }
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void SetPixel(int, int, Rgb) override {}
+};
+
+// The smallest rectangle holding every pixel in which two pictures differ.
+QRect DifferingPixels(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// After "Zoom Field", at widths and heights of both parities: the field border, and the limits
+// rectangle inside it, drawn through their corner pixels and no further, the border within the
+// area.
+TEST(QtCanvas, DrawsTheRectanglesThroughTheirCornerPixels) {
+    for (const AreaSize area : {AreaSize{401, 301}, AreaSize{400, 300}, AreaSize{1000, 901}, AreaSize{1001, 900}}) {
+        SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
+        ConverterState state;
+        state.drawing.VectorStream = {{Jump, 0, 0}}; // nothing but the rectangles
+        state.drawing.Bounds = {-20000, 25001, -31000, 12001};
+        state.drawing.DrawingScale = 1;
+        state.field.FieldGain = 1;
+        ASSERT_TRUE(ZoomField(state, area));
+        const QImage empty = DrawnBy(false, ConverterState{}, area, false);
+        const QImage border = DrawnBy(false, state, area, false);
+        state.view.ShowLimits = true;
+        const QImage limits = DrawnBy(false, state, area, false);
+        RectangleCorners drawn;
+        DrawView(state, area, drawn);
+        ASSERT_EQ(drawn.corners.size(), 2u);
+        EXPECT_EQ(DifferingPixels(empty, border), drawn.corners[0]);
+        EXPECT_TRUE(QRect(0, 0, area.width, area.height).contains(drawn.corners[0]));
+        EXPECT_EQ(DifferingPixels(border, limits), drawn.corners[1]);
+    }
+}
+
 // Lines drawn together in one image, none within two pixels of another's box.
 using Sheet = std::vector<std::pair<QPoint, QPoint>>;
 
