@@ -130,5 +130,17 @@ BENCHMARK(DrawMillionRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// A paint without a drawing, as after the start and during a run: the canvas alone.
+void DrawNothing(benchmark::State& bench) {
+    const ConverterState state;
+    QImage image(kArea.width, kArea.height, QImage::Format_RGB32);
+    for (auto _ : bench) {
+        QtCanvas canvas(image, Qt::white);
+        DrawView(state, kArea, canvas);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(DrawNothing)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace ondrel

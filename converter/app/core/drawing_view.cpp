@@ -13,6 +13,11 @@ constexpr Rgb kRed{255, 0, 0};
 // Pen colours of "Show Polygons (rgb)" by record kind.
 constexpr Rgb kKindColours[] = {{0, 0, 0}, {255, 255, 0}, {255, 0, 0}, {0, 128, 0}, {0, 0, 255}};
 
+// "Zoom Object" stretches the drawing a hair less than over W − 1 pixels (or H − 1), as "Zoom
+// Field" does the field: centred at W / 2, its far edge would fall on W − ½, which rounds to the
+// pixel beyond the area whenever W is even.
+constexpr float kObjectInside = 65530.0f / 65540.0f;
+
 // Rounds half to even; keeps far-off values within what a painter takes.
 int Pixel(float v) {
     return static_cast<int>(std::lrint(std::clamp(v, -1.0e9f, 1.0e9f)));
@@ -163,7 +168,7 @@ bool ZoomObject(ConverterState& state, AreaSize area) {
         if (!zoom || zy <= *zoom) zoom = zy;
     }
     // A drawing without extent has no finite zoom: the zoom stays, the view centres on it.
-    if (zoom && std::isfinite(*zoom) && *zoom > 0) state.view.ViewZoom = *zoom;
+    if (zoom && std::isfinite(*zoom) && *zoom > 0) state.view.ViewZoom = *zoom * kObjectInside;
     state.view.ViewCenterX = state.field.FieldOffsetX;
     state.view.ViewCenterY = state.field.FieldOffsetY;
     return true;

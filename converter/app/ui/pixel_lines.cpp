@@ -93,6 +93,10 @@ QPen CanvasPen(QColor colour, PenStyle style) {
     return QPen(colour, 0, qtStyle);
 }
 
+QRect CanvasRect(int x1, int y1, int x2, int y2) {
+    return QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+}
+
 PixelLines::PixelLines(QRgb* pixels, int width, int height, int stride)
     : pixels_(pixels), width_(width), height_(height), stride_(stride) {
     const QList<qreal> pattern = CanvasPen(Qt::black, PenStyle::Dot).dashPattern();

@@ -21,6 +21,7 @@
 
 #include <QColor>
 #include <QPen>
+#include <QRect>
 #include <QRgb>
 
 #include "drawing_view.h"
@@ -29,6 +30,11 @@ namespace ondrel {
 
 // The drawing area's pen: one pixel wide at any scale.
 QPen CanvasPen(QColor colour, PenStyle style);
+
+// The rectangle whose outline, stroked with CanvasPen, runs through the pixels (x1, y1) and
+// (x2, y2) at opposite corners. QPainter strokes a rectangle along its right and bottom bounds,
+// one pixel beyond its last column and row.
+QRect CanvasRect(int x1, int y1, int x2, int y2);
 
 // The pixels of a line inside the image: at each step of [from, to), the pixel `first + step`
 // along the walked axis (y when steep, else x) and (across + step · inc) >> 16 beside it.

@@ -1,7 +1,6 @@
 #include "qt_canvas.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include <sched.h>
 
@@ -39,11 +38,6 @@ QtCanvas::QtCanvas(QImage& image, QColor background, int threads, ThreadStart st
     while ((1 << band_shift_) < kMinBandRows || (height_ - 1) >> band_shift_ >= kBandsPerThread * threads_)
         ++band_shift_;
     bands_ = static_cast<std::size_t>(std::max(height_ - 1, 0) >> band_shift_) + 1;
-    for (Batch& batch : batches_) {
-        batch.lines.reserve(kBatchLines);
-        batch.bands.resize(kBatchLines / kSliceLines * bands_);
-    }
-    StartThreads();
 }
 
 // Starts no thread: the lines still being collected go to the drawing threads.
@@ -71,7 +65,7 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     DrawWaitingLines();
     painter_.setPen(CanvasPen(ToColor(pen_colour_), pen_style_));
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
+    painter_.drawRect(CanvasRect(x1, y1, x2, y2));
 }
 
 void QtCanvas::MoveTo(int x, int y) { pen_position_ = QPoint(x, y); }
@@ -95,8 +89,11 @@ void QtCanvas::SetPixel(int x, int y, Rgb colour) {
 void QtCanvas::Add(QPoint from, QPoint to, Rgb colour, bool dotted) {
     if (lines_.BeyondOneBound(from.x(), from.y(), to.x(), to.y())) return;
     const Line line{from.x(), from.y(), to.x(), to.y(), qRgb(colour.r, colour.g, colour.b), dotted};
+    if (threads_ > 1) {
+        if (!lines_.KeptByClip(line.x1, line.y1, line.x2, line.y2)) return; // not worth a place in the batch
+        if (workers_.empty()) StartThreads(); // at the first line to draw
+    }
     if (threads_ == 1) return lines_.Draw(line.x1, line.y1, line.x2, line.y2, line.dotted, line.colour);
-    if (!lines_.KeptByClip(line.x1, line.y1, line.x2, line.y2)) return; // not worth a place in the batch
     Batch& batch = batches_[collecting_];
     batch.lines.push_back(line);
     if (batch.lines.size() >= kBatchLines) StartDrawing();
@@ -109,10 +106,17 @@ void QtCanvas::StartThreads() {
     workers_.reserve(static_cast<std::size_t>(wanted));
     try {
         while (static_cast<int>(workers_.size()) < wanted) workers_.push_back(start_thread_([this] { Work(); }));
-    } catch (const std::system_error&) { // at a process or cgroup limit of threads
+    } catch (...) { // at a process or cgroup limit of threads, out of memory, ...
     }
-    if (workers_.empty()) threads_ = 1;
-    else planned_ = std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(workers_.size()));
+    if (workers_.empty()) {
+        threads_ = 1;
+        return;
+    }
+    planned_ = std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(workers_.size()));
+    for (Batch& batch : batches_) {
+        batch.lines.reserve(kBatchLines);
+        batch.bands.resize(kBatchLines / kSliceLines * bands_);
+    }
 }
 
 void QtCanvas::StartDrawing() {

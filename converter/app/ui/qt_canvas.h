@@ -36,13 +36,13 @@ int UsableProcessors();
 
 class QtCanvas : public Canvas {
 public:
-    // Starts a thread running `work`; throws std::system_error, as std::thread does, when the
-    // system gives no more threads.
+    // Starts a thread running `work`; throws, as std::thread does (std::system_error), when the
+    // system gives no thread.
     using ThreadStart = std::function<std::thread(std::function<void()> work)>;
     static std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
     // Draws on `threads` processors, at most 8: with one, each line as it comes on the calling
-    // thread; with more, on drawing threads started here by `start`.
+    // thread; with more, on drawing threads started by `start` at the first line to draw.
     QtCanvas(QImage& image, QColor background, int threads = UsableProcessors(), ThreadStart start = StartThread);
     ~QtCanvas() override; // draws what is still waiting
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "fakes.h"
 
 namespace ondrel {
@@ -147,21 +150,82 @@ TEST(ViewZoom, FieldAndObject) {
     EXPECT_EQ(dots.ops.size(), 81u);
 
     state.field.FieldOffsetX = 700;
-    ASSERT_TRUE(ZoomObject(state, kArea)); // 2000 × 1000 Bit in 401 × 301 pixels
-    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 2000);
+    ASSERT_TRUE(ZoomObject(state, kArea)); // 2000 × 1000 Bit in 401 × 301 pixels, a hair less
+    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 2000 * 65530 / 65540);
     EXPECT_EQ(state.view.ViewCenterX, 700);
 
     state.drawing.Bounds = {0, 1000, 5, 5}; // a horizontal line fits its length to the width
     ZoomObject(state, kArea);
-    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 1000);
+    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 1000 * 65530 / 65540);
 
     state.drawing.Bounds = {5, 5, 5, 5}; // no extent: the zoom stays finite
     ZoomObject(state, kArea);
-    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 1000);
+    EXPECT_FLOAT_EQ(state.view.ViewZoom, 400.0f / 1000 * 65530 / 65540);
 
     ConverterState none;
     EXPECT_FALSE(ZoomField(none, kArea));
     EXPECT_FALSE(ZoomObject(none, kArea));
+}
+
+// The box of the pixels the drawing's lines and limits reach, the field border left out.
+class DrawingExtent : public Canvas {
+public:
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+
+    void Clear() override {}
+    void SetPen(Rgb, PenStyle style) override { style_ = style; }
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        if (style_ == PenStyle::DashDot) return;
+        Reach(x1, y1);
+        Reach(x2, y2);
+    }
+    void MoveTo(int, int) override {}
+    void LineTo(int x, int y) override { Reach(x, y); }
+    void SetPixel(int x, int y, Rgb) override { Reach(x, y); }
+
+private:
+    void Reach(int x, int y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    PenStyle style_ = PenStyle::Solid;
+};
+
+// "Zoom Object" of a wide and of a tall rectangle, framed as a plot file frames them, at widths
+// and heights of both parities: all four edges on pixels of the area, and the drawing across it
+// but for a pixel.
+TEST(ViewZoom, ObjectShowsEveryEdgeOfTheDrawing) {
+    for (const DrawingBounds b : {DrawingBounds{0, 4000, 0, 1000}, DrawingBounds{0, 1000, 0, 4000}}) {
+        for (const AreaSize area : {AreaSize{400, 300}, AreaSize{401, 301}, AreaSize{1000, 901}, AreaSize{1001, 900},
+                                    AreaSize{1000, 250}, AreaSize{251, 1001}}) {
+            for (const float gain : {1.0f, 0.37f}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(b.MaxX)) + " x " + std::to_string(static_cast<int>(b.MaxY)) +
+                             " in " + std::to_string(area.width) + " x " + std::to_string(area.height) +
+                             (gain < 1 ? ", gain and offset" : ""));
+                ConverterState state;
+                state.drawing.VectorStream = {{Jump, b.MinX, b.MinY}, {ChainStart, b.MaxX, b.MinY},
+                                              {ChainMiddle, b.MaxX, b.MaxY}, {ChainMiddle, b.MinX, b.MaxY},
+                                              {ChainEnd, b.MinX, b.MinY}};
+                state.drawing.Bounds = b;
+                state.drawing.DrawingCenter = {(b.MinX + b.MaxX) / 2, (b.MinY + b.MaxY) / 2};
+                state.drawing.DrawingScale = 65530.0f / 4000;
+                state.field.FieldGain = gain;
+                state.field.FieldOffsetX = gain < 1 ? 5000.0f : 0.0f;
+                state.field.FieldOffsetY = gain < 1 ? -3000.0f : 0.0f;
+                state.view.ShowLimits = true;
+                ASSERT_TRUE(ZoomObject(state, area));
+                DrawingExtent drawn;
+                DrawView(state, area, drawn);
+                EXPECT_GE(drawn.left, 0);
+                EXPECT_GE(drawn.top, 0);
+                EXPECT_LE(drawn.right, area.width - 1);
+                EXPECT_LE(drawn.bottom, area.height - 1);
+                EXPECT_GE(std::max(drawn.right - drawn.left - area.width, drawn.bottom - drawn.top - area.height), -2);
+            }
+        }
+    }
 }
 
 } // namespace

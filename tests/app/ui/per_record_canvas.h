@@ -17,7 +17,7 @@ public:
     void SetPen(Rgb c, PenStyle style) override { painter_.setPen(CanvasPen(QColor(c.r, c.g, c.b), style)); }
     void Rectangle(int x1, int y1, int x2, int y2) override {
         painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
+        painter_.drawRect(CanvasRect(x1, y1, x2, y2));
     }
     void MoveTo(int x, int y) override { at_ = QPoint(x, y); }
     void LineTo(int x, int y) override {

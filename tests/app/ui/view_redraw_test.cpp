@@ -2,8 +2,11 @@
 // dots once the view has been drawn again; and what it paints, against one QPainter call per
 // record.
 #include <cerrno>
+#include <new>
 #include <random>
 #include <system_error>
+
+#include <unistd.h>
 
 #include <QPainter>
 
@@ -134,37 +137,50 @@ TEST(QtCanvas, PaintsWhatOneDrawLinePerRecordPaints) {
 }
 
 // Drawings of less than one batch of lines and of several, on four drawing threads of which the
-// first, a middle one, the last or none cannot be started, as at a limit of threads: the same
-// picture, and every thread started before the drawing, none on the way out.
+// first, a middle one, the last or none cannot be started, as at a limit of threads or out of
+// memory: the same picture, and no thread started on the way out; none at all for a paint with
+// nothing to draw. An alarm ends the test if a paint hangs.
 TEST(QtCanvas, PaintsTheSameWhenDrawingThreadsCannotStart) {
     std::mt19937 random(30);
     const AreaSize area{257, 193};
-    for (const int records : {3000, 200000}) {
+    const struct {
+        int refused; // the start that fails
+        bool outOfMemory;
+    } failures[] = {{-1, false}, {0, false}, {2, false}, {3, false}, {2, true}, {0, true}};
+    ::alarm(30);
+    for (const int records : {3000, 200000, 0}) {
         ConverterState state = RandomDrawing(random, records);
         for (const int zoom : {1, 8}) {
             state.view.ShowPolygons = zoom == 1;
             FitView(state.view, area);
             state.view.ViewZoom *= static_cast<float>(zoom);
             const QImage reference = DrawnBy(true, state, area, false);
-            for (const int refused : {-1, 0, 2, 3}) {
+            for (const auto& failure : failures) {
                 SCOPED_TRACE(std::to_string(records) + " records, zoom " + std::to_string(zoom) + ", start " +
-                             std::to_string(refused) + " refused");
-                int starts = 0, startsBeforeDrawing = -1;
+                             std::to_string(failure.refused) + (failure.outOfMemory ? " out of memory" : " refused"));
+                int starts = 0, startsWhenDrawn = -1;
                 const auto start = [&](std::function<void()> work) {
-                    if (starts++ == refused) throw std::system_error(EAGAIN, std::generic_category());
+                    if (starts++ == failure.refused) {
+                        if (failure.outOfMemory) throw std::bad_alloc();
+                        throw std::system_error(EAGAIN, std::generic_category());
+                    }
                     return std::thread(std::move(work));
                 };
                 QImage image(area.width, area.height, QImage::Format_RGB32);
                 {
                     QtCanvas canvas(image, QColor(240, 240, 240), 4, start);
-                    startsBeforeDrawing = starts;
                     DrawView(state, area, canvas);
+                    startsWhenDrawn = starts;
                 }
                 EXPECT_EQ(DifferentPixels(image, reference), 0);
-                EXPECT_EQ(starts, startsBeforeDrawing);
+                EXPECT_EQ(starts, startsWhenDrawn);
+                if (records == 0) {
+                    EXPECT_EQ(starts, 0);
+                }
             }
         }
     }
+    ::alarm(0);
 }
 
 // At one pixel per Bit: lines that end on, beside and just beyond every edge of the area, and
@@ -197,6 +213,55 @@ TEST(QtCanvas, PaintsTheEdgesAsOneDrawLinePerRecord) {
         state.view.ViewZoom = 1;
         state.view.ShowPolygons = round % 2 == 1;
         EXPECT_EQ(DifferentPixels(DrawnBy(false, state, area, false), DrawnBy(true, state, area, false)), 0);
+    }
+}
+
+// The corner pixels of each rectangle drawn, and nothing else.
+class RectangleCorners : public Canvas {
+public:
+    std::vector<QRect> corners;
+
+    void Clear() override {}
+    void SetPen(Rgb, PenStyle) override {}
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        corners.push_back(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))));
+    }
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void SetPixel(int, int, Rgb) override {}
+};
+
+// The smallest rectangle holding every pixel in which two pictures differ.
+QRect DifferingPixels(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// After "Zoom Field", at widths and heights of both parities: the field border, and the limits
+// rectangle inside it, drawn through their corner pixels and no further, the border within the
+// area.
+TEST(QtCanvas, DrawsTheRectanglesThroughTheirCornerPixels) {
+    for (const AreaSize area : {AreaSize{401, 301}, AreaSize{400, 300}, AreaSize{1000, 901}, AreaSize{1001, 900}}) {
+        SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
+        ConverterState state;
+        state.drawing.VectorStream = {{Jump, 0, 0}}; // nothing but the rectangles
+        state.drawing.Bounds = {-20000, 25001, -31000, 12001};
+        state.drawing.DrawingScale = 1;
+        state.field.FieldGain = 1;
+        ASSERT_TRUE(ZoomField(state, area));
+        const QImage empty = DrawnBy(false, ConverterState{}, area, false);
+        const QImage border = DrawnBy(false, state, area, false);
+        state.view.ShowLimits = true;
+        const QImage limits = DrawnBy(false, state, area, false);
+        RectangleCorners drawn;
+        DrawView(state, area, drawn);
+        ASSERT_EQ(drawn.corners.size(), 2u);
+        EXPECT_EQ(DifferingPixels(empty, border), drawn.corners[0]);
+        EXPECT_TRUE(QRect(0, 0, area.width, area.height).contains(drawn.corners[0]));
+        EXPECT_EQ(DifferingPixels(border, limits), drawn.corners[1]);
     }
 }
 
